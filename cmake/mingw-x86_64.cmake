@@ -1,0 +1,14 @@
+# Cross build for the 64-bit Windows test build that runs under Wine.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(KV_TRIPLET x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER   ${KV_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${KV_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER  ${KV_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${KV_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# ctest runs the Windows test programs through Wine.
+set(CMAKE_CROSSCOMPILING_EMULATOR wine)
