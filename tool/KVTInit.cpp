@@ -1,0 +1,3 @@
+#include "KVTInit.h"
+
+RunState Run;
