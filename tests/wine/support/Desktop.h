@@ -1,0 +1,45 @@
+// Finding and driving the windows of a program under test: its top-level
+// windows by process, class and caption, the texts of their controls, and
+// message boxes (class #32770) read and closed the way a user would.
+// Windows need the X display that scripts/test provides.
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace harness {
+
+// The visible or hidden top-level windows that belong to a process.
+std::vector<HWND> TopWindowsOf(DWORD processId);
+// The first top-level window of the process with that class (and caption,
+// unless empty); nullptr when there is none.
+HWND FindTopWindow(DWORD processId, const std::string& className, const std::string& caption = "");
+// Polls FindTopWindow until it finds one; nullptr on timeout.
+HWND WaitForTopWindow(DWORD processId, const std::string& className, const std::string& caption = "",
+                      DWORD timeoutMs = 30000);
+
+// A window's text read with WM_GETTEXT (GetWindowText can be stale for
+// another process's controls).
+std::string WindowText(HWND window);
+std::string WindowClass(HWND window);
+
+// A message box as the user sees it.
+struct MessageBoxView {
+  HWND window = nullptr;
+  std::string caption;
+  std::string text;          // the Static with id 65535, line breaks included
+  // The icon the box shows, nullptr without one. Wine loads icons per
+  // process, so only its presence can be compared, not its kind.
+  HICON icon = nullptr;
+  std::vector<std::string> buttons;  // the visible buttons' captions, in child order
+};
+// Waits until the process shows a message box and reads it; nullopt on timeout.
+std::optional<MessageBoxView> WaitForMessageBox(DWORD processId, DWORD timeoutMs = 30000);
+
+// Presses a button of a dialog (BM_CLICK); IDOK closes a message box.
+void ClickButton(HWND dialog, int id);
+
+}  // namespace harness
