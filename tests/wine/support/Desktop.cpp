@@ -90,4 +90,36 @@ void ClickButton(HWND dialog, int id) {
   if (button) SendMessageA(button, BM_CLICK, 0, 0);
 }
 
+std::vector<HWND> ChildrenOf(HWND parent) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    children.push_back(child);
+  }
+  return children;
+}
+
+HWND FindChildWindow(HWND parent, const std::string& className, const std::string& caption) {
+  return FindWindowExA(parent, nullptr, className.c_str(), caption.empty() ? nullptr : caption.c_str());
+}
+
+RECT ScreenRectOf(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  return rect;
+}
+
+RECT RectInParent(HWND child) {
+  RECT rect = ScreenRectOf(child);
+  MapWindowPoints(nullptr, GetParent(child), reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+bool WaitForWindowText(HWND window, const std::string& text, DWORD timeoutMs) {
+  return WaitFor([&] { return WindowText(window) == text; }, timeoutMs);
+}
+
+bool ReplaceWindowText(HWND window, const std::string& text) {
+  return SendMessageA(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())) == TRUE;
+}
+
 }  // namespace harness

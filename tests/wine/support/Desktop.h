@@ -42,4 +42,21 @@ std::optional<MessageBoxView> WaitForMessageBox(DWORD processId, DWORD timeoutMs
 // Presses a button of a dialog (BM_CLICK); IDOK closes a message box.
 void ClickButton(HWND dialog, int id);
 
+// The direct children of a window in Z order; for controls that is the order
+// of creation, which is also the tab order.
+std::vector<HWND> ChildrenOf(HWND parent);
+// The first child of that class (and caption, unless empty); nullptr when none.
+HWND FindChildWindow(HWND parent, const std::string& className, const std::string& caption = "");
+
+// The outer rectangle in screen coordinates.
+RECT ScreenRectOf(HWND window);
+// A child's outer rectangle in its parent's client coordinates.
+RECT RectInParent(HWND child);
+
+// Polls WindowText until it equals text; false on timeout.
+bool WaitForWindowText(HWND window, const std::string& text, DWORD timeoutMs = 30000);
+// Replaces a control's text with WM_SETTEXT, as typing over it would; true
+// when the control took it.
+bool ReplaceWindowText(HWND window, const std::string& text);
+
 }  // namespace harness

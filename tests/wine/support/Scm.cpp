@@ -98,6 +98,21 @@ void RemoveService(const std::string& name, DWORD timeoutMs) {
   WaitFor([&] { return !ServiceExists(name); }, timeoutMs);
 }
 
+RegisteredService::RegisteredService(const std::string& name, const std::string& displayName,
+                                     const std::string& binaryPath)
+    : name_(name) {
+  ScHandle scm = OpenScm();
+  ScHandle service(CreateServiceA(scm.get(), name.c_str(), displayName.c_str(), SERVICE_ALL_ACCESS,
+                                  SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START, SERVICE_ERROR_NORMAL,
+                                  binaryPath.c_str(), nullptr, nullptr, nullptr, nullptr, nullptr));
+  ok_ = static_cast<bool>(service);
+  if (!ok_) error_ = GetLastError();
+}
+
+RegisteredService::~RegisteredService() {
+  if (ok_) RemoveService(name_);
+}
+
 bool RegistryKeyExists(HKEY root, const std::string& path) {
   HKEY key = nullptr;
   if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;

@@ -64,6 +64,25 @@ DWORD ControlServiceByName(const std::string& name, DWORD code, SERVICE_STATUS* 
 // knows it. Does nothing for an absent service.
 void RemoveService(const std::string& name, DWORD timeoutMs = 30000);
 
+// A service registered straight with the SCM (own process, demand start) for
+// the object's lifetime, and removed with RemoveService at its end. For scenes
+// that need an entry in the SCM, not a program that runs: the binary path need
+// not exist.
+class RegisteredService {
+ public:
+  RegisteredService(const std::string& name, const std::string& displayName, const std::string& binaryPath);
+  ~RegisteredService();
+  RegisteredService(const RegisteredService&) = delete;
+  RegisteredService& operator=(const RegisteredService&) = delete;
+  bool ok() const { return ok_; }
+  DWORD error() const { return error_; }  // why CreateServiceA failed
+
+ private:
+  std::string name_;
+  bool ok_ = false;
+  DWORD error_ = 0;
+};
+
 // Registry reads for checks.
 bool RegistryKeyExists(HKEY root, const std::string& path);
 struct RegistryValue {
