@@ -7,8 +7,6 @@
 #include "SvcUtils.h"
 #include "WindowRouting.h"
 
-#include <algorithm>
-
 namespace {
 
 constexpr char kClassName[] = "TKelvrinForm";

@@ -52,7 +52,6 @@ class TKelvrinForm {
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
  private:
-
   // Window messages.
   LRESULT OnCreate();
   void OnCommand(int id, int notification);

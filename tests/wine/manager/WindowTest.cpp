@@ -151,6 +151,20 @@ TEST_F(ManagerWindow, ServiceOfOurNameWithAnotherDisplayNameCountsAsNotInstalled
   EXPECT_EQ(window->Enabled(), kOnlyInstall);
 }
 
+// Closing the form, or the taskbar button's window, ends the program; the
+// SCM connection it opened closes without a word (a message box would keep
+// the program alive).
+TEST_F(ManagerWindow, ClosingEndsTheProgramQuietly) {
+  for (const bool viaTaskbar : {false, true}) {
+    SCOPED_TRACE(viaTaskbar ? "closed from the taskbar" : "form closed");
+    auto window = KelvrinWindow::Start(FolderWithRecorder("manager-close"));
+    ASSERT_NE(window->form(), nullptr);
+    ASSERT_TRUE(window->WaitForState("NOT INSTALLED"));
+    PostMessageA(viaTaskbar ? window->application() : window->form(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(window->process().Wait(kWindowTimeoutMs), 0u);
+  }
+}
+
 // Install and Uninstall start the service program of the current directory by
 // its full path, hidden, with the switch alone. A program of that name beside
 // Kelvrin.exe, which the shell would search first for a bare name, is never
