@@ -81,6 +81,55 @@ TEST_F(ManagerWindow, LayoutAsDesignedAt96Dpi) {
   EXPECT_TRUE(IsWindowEnabled(window->edit()));
 }
 
+// Wine's screen density for programs started while the object lives; the
+// value is removed again at its end.
+class ScreenDensity {
+ public:
+  explicit ScreenDensity(DWORD dpi) {
+    RegSetKeyValueA(HKEY_CURRENT_USER, kKey, "LogPixels", REG_DWORD, &dpi, sizeof dpi);
+  }
+  ~ScreenDensity() { RegDeleteKeyValueA(HKEY_CURRENT_USER, kKey, "LogPixels"); }
+  ScreenDensity(const ScreenDensity&) = delete;
+  ScreenDensity& operator=(const ScreenDensity&) = delete;
+
+ private:
+  static constexpr const char* kKey = "Control Panel\\Desktop";
+};
+
+// On a 120 DPI screen every size and position in the form grows by a
+// quarter, rounded to the nearest pixel; the form stays where it was placed.
+TEST_F(ManagerWindow, ScaledOnA120DpiScreen) {
+  std::unique_ptr<KelvrinWindow> window;
+  {
+    ScreenDensity density(120);
+    window = KelvrinWindow::Start(FolderWithRecorder("manager-dpi"));
+  }
+  ASSERT_NE(window->form(), nullptr);
+  const RECT form = ScreenRectOf(window->form());
+  EXPECT_EQ(form.left, 362);
+  EXPECT_EQ(form.top, 124);
+  EXPECT_EQ(form.right - form.left, 243);   // 194 * 1.25 = 242.5
+  EXPECT_EQ(form.bottom - form.top, 274);   // 219 * 1.25 = 273.75
+  struct Scaled {
+    const char* className;
+    const char* caption;
+    RECT rect;
+  };
+  const Scaled controls[] = {
+      {"Button", "Install", {20, 90, 114, 121}},   // 16, 72, 75 x 25
+      {"Button", "Resume", {120, 190, 214, 221}},  // 96, 152, 75 x 25
+      {"Edit", "", {20, 30, 211, 60}},             // 16, 24, 153 x 24
+  };
+  for (const Scaled& expected : controls) {
+    SCOPED_TRACE(expected.caption);
+    const RECT rect = RectInParent(FindChildWindow(window->form(), expected.className, expected.caption));
+    EXPECT_EQ(rect.left, expected.rect.left);
+    EXPECT_EQ(rect.top, expected.rect.top);
+    EXPECT_EQ(rect.right, expected.rect.right);
+    EXPECT_EQ(rect.bottom, expected.rect.bottom);
+  }
+}
+
 // The classic arrangement: an unowned, visible application window carries the
 // taskbar button and the title; the form, owned by it, has no button of its own.
 TEST_F(ManagerWindow, TaskbarShowsTheStateWhileTheFormStaysKelvrin) {
