@@ -1,5 +1,6 @@
 // TServiceManager and ServiceExists against Wine's SCM, with services the
 // test registers itself and the recorder standing in for the service program.
+#include "Application.h"
 #include "Desktop.h"
 #include "Harness.h"
 #include "KelvrinDriver.h"
@@ -125,11 +126,16 @@ class BoxAnswerer {
   std::thread thread_;
 };
 
+// The message is captioned with the application title of that moment, the
+// last state the taskbar showed.
 TEST_F(ServiceManager, ClosingAConnectionThatNeverOpenedTellsTheUserOnce) {
+  TApplication application(GetModuleHandleA(nullptr));
+  application.SetTitle("Svc status: RUNNING");
   TServiceManager manager;
   BoxAnswerer answerer;
   manager.CloseManager();
   EXPECT_EQ(answerer.count(), 1);
+  EXPECT_EQ(answerer.seen().caption, "Svc status: RUNNING");
   EXPECT_EQ(answerer.seen().text, "Service Control Manager Handle close faild!");
   EXPECT_EQ(answerer.seen().icon, nullptr);
   EXPECT_EQ(answerer.seen().buttons, std::vector<std::string>{"OK"});

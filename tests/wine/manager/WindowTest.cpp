@@ -17,6 +17,13 @@ namespace {
 
 using ManagerWindow = WithoutDravonel;
 
+// The control that has the keyboard focus in a window's thread.
+HWND KeyboardFocusOf(HWND window) {
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndFocus : nullptr;
+}
+
 struct ControlLayout {
   const char* className;
   const char* caption;  // null: not compared (the edit box's text changes)
@@ -171,6 +178,10 @@ TEST_F(ManagerWindow, StoppedServiceOffersStartAndUninstall) {
   ASSERT_TRUE(window->WaitForState("STOPPED"));
   EXPECT_EQ(window->Enabled(), kStartAndUninstall);
   EXPECT_EQ(window->Title(), "Svc status: STOPPED");
+  // Install had the keyboard focus until the poll disabled it; the focus has
+  // moved on to the first control that can take it.
+  EXPECT_TRUE(WaitFor([&] { return KeyboardFocusOf(window->form()) == window->button("Uninstall"); },
+                      kStateTimeoutMs));
 }
 
 // Registered by other means after the window started: the window holds no
