@@ -9,7 +9,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace Exchange {
@@ -86,34 +85,5 @@ inline constexpr std::array<SnapshotTextField, 9> kSnapshotTextFields = {{
     {"ClientAddress", offsetof(TSnapshotRecord, ClientAddress), decltype(TSnapshotRecord::ClientAddress)::kCapacity},
 }};
 inline constexpr std::size_t kSnapshotCountsOffset = offsetof(TSnapshotRecord, Counts);
-
-// What the service knows of one ntvdm.exe process when it counts it.
-struct SnapshotProcess {
-  std::int32_t sequence = 0;   // 1 for the first record of a snapshot
-  std::uint32_t pid = 0;
-  std::uint32_t mask = 0;      // 0 when the process could not be opened or queried
-  int core = 0;                // core index of the mask
-  TCoreCounts counts{};        // the per-core counts with this process counted
-};
-
-// The answers of the session queries for the process; empty where a query
-// failed. clientName is not used for a process on the console.
-struct SessionAnswers {
-  std::string userName;
-  std::string winStationName;
-  std::string clientName;
-  std::string connectState;
-  std::string clientAddress;
-};
-
-// True when the window station is the console's ("Console" in any case of
-// its ASCII letters): its processes have no client of their own.
-bool IsConsoleStation(std::string_view winStationName);
-
-// The record of one process. computerName (the service's own COMPUTERNAME)
-// stands in for the client name on the console. Every text is cut to its
-// field; the number fields are right-aligned with blanks to their capacity.
-TSnapshotRecord FillSnapshotRecord(const SnapshotProcess& process, const SessionAnswers& session,
-                                   std::string_view computerName);
 
 }  // namespace Exchange

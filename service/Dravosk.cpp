@@ -12,6 +12,8 @@
 #include "KVTUtils.h"
 #include "ServiceHost.h"
 #include "ServiceTexts.h"
+#include "Snapshot.h"
+#include "WTSUtils.h"
 
 #ifndef _WIN64
 static_assert(sizeof(PROCESSENTRY32) == 296, "the walk reads the 296-byte ANSI PROCESSENTRY32");
@@ -152,8 +154,8 @@ void TWin32TickSystem::WriteNextCoreFile(std::string_view text) { ::WriteNextCor
 
 void TWin32TickSystem::WriteToLog(std::string_view message) { ::WriteToLog(message); }
 
-// No snapshot writer yet: a request is consumed by the sweep and answered
-// with nothing.
-void TWin32TickSystem::AppendSnapshotRecord(TTickState&, const TCountedProcess&) {}
+void TWin32TickSystem::AppendSnapshotRecord(TTickState& state, const TCountedProcess& process) {
+  AddSnapshotRecord(state, process, QuerySessionAnswers(process.ProcessId), GetEnvironmentText("COMPUTERNAME"));
+}
 
-void TWin32TickSystem::SaveSnapshot(TTickState&) {}
+void TWin32TickSystem::SaveSnapshot(TTickState& state) { ::SaveSnapshot(state.SnapshotRecords); }

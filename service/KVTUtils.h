@@ -15,6 +15,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "SnapshotRecord.h"
 
 // Appends "SVC: " + message + CR LF to C:\Tmp\NextCPU.log, creating the file
 // when it is missing. A line that cannot be written is lost; nothing reaches
@@ -25,6 +28,13 @@ void WriteToLog(std::string_view message);
 // (or a refusal of an unsafe file) costs one log line with the Win32 error
 // code of the first failing step; nothing reaches the caller.
 void WriteNextCoreFile(std::string_view text);
+
+// Creates or truncates C:\Tmp\Snapshot.res and writes the records, 244
+// bytes each, in order, in one pass. Readers may keep the file open if they
+// let others write. Throws std::runtime_error, after closing the file, when
+// it cannot be opened, is refused as unsafe, or a record cannot be written;
+// a file truncated before the failure keeps the records written so far.
+void SaveSnapshot(const std::vector<Exchange::TSnapshotRecord>& records);
 
 // Deletes every entry of directory matching mask (the system's wildcard
 // matching, every attribute, no recursion). Whatever cannot be deleted stays,

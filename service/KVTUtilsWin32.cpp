@@ -1,10 +1,13 @@
 // The Win32 half of KVTUtils: the service's own files in C:\Tmp.
 #include <windows.h>
 
+#include <stdexcept>
+
 #include "Exchange.h"
 #include "Handles.h"
 #include "KVTUtils.h"
 #include "ServiceTexts.h"
+#include "Snapshot.h"
 
 namespace {
 
@@ -19,14 +22,16 @@ bool IsReparsePoint(const std::string& path) {
 // is missing but never truncating it: first the open, then the check, and
 // only then may the caller truncate or append. The open does not follow a
 // reparse point, so a link planted under the file's name is what gets
-// checked, and refused. Others may read the file while it is open, nobody
-// may write it. On failure the handle is empty and error holds the code.
-TKernelHandle OpenExchangeFileForWrite(const std::string& path, DWORD access, DWORD& error) {
+// checked, and refused. Others may read the file while it is open; share
+// says whether they may also write it. On failure the handle is empty and
+// error holds the code.
+TKernelHandle OpenExchangeFileForWrite(const std::string& path, DWORD access, DWORD& error,
+                                       DWORD share = FILE_SHARE_READ) {
   if (IsReparsePoint(std::string(Exchange::kTmpDir))) {
     error = ERROR_ACCESS_DENIED;
     return {};
   }
-  TKernelHandle file(CreateFileA(path.c_str(), access, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+  TKernelHandle file(CreateFileA(path.c_str(), access, share, nullptr, OPEN_ALWAYS,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file) {
     error = GetLastError();
@@ -79,6 +84,24 @@ void WriteNextCoreFile(std::string_view text) {
     }
   }
   if (error != 0) WriteToLog(ServiceTexts::NextCoreWriteFailedMessage(error));
+}
+
+void SaveSnapshot(const std::vector<Exchange::TSnapshotRecord>& records) {
+  DWORD error = 0;
+  {
+    // Read and write sharing: a reader that itself allows writers may keep
+    // the file open across snapshots.
+    TKernelHandle file = OpenExchangeFileForWrite(std::string(Exchange::kSnapshotFile), GENERIC_READ | GENERIC_WRITE,
+                                                  error, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (file) {
+      // Freshly opened, the position is 0: this truncates.
+      if (!SetEndOfFile(file.get())) error = GetLastError();
+      for (auto record = records.begin(); error == 0 && record != records.end(); ++record) {
+        error = WriteAll(file.get(), std::string_view(reinterpret_cast<const char*>(&*record), sizeof *record));
+      }
+    }
+  }
+  if (error != 0) throw std::runtime_error(SnapshotWriteFailedText(error));
 }
 
 void DeleteFilesByMask(std::string_view directory, std::string_view mask) {

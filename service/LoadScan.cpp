@@ -2,6 +2,7 @@
 
 #include "Exchange.h"
 #include "ServiceTexts.h"
+#include "Snapshot.h"
 
 namespace {
 
@@ -63,11 +64,19 @@ bool IsNtvdm(std::string_view exeFile) {
 int CoreIndexOfProcessMask(std::uint32_t mask) { return mask == 0 ? 0 : Exchange::CoreIndexOfMask(mask); }
 
 void NoteSnapshotRequest(TTickState& state) {
+  // Records still held from a request whose file was never written go: the
+  // new snapshot starts empty.
   state.SnapshotCount = 0;
+  state.SnapshotRecords.clear();
+  state.SnapshotFailedWrites = 0;
   state.SnapshotRequested = true;
 }
 
-void ReleaseSnapshot(TTickState& state) { state.SnapshotRequested = false; }
+void ReleaseSnapshot(TTickState& state) {
+  state.SnapshotRecords.clear();
+  state.SnapshotFailedWrites = 0;
+  state.SnapshotRequested = false;
+}
 
 void StartCount(TTickState& state) {
   state.MinLoad = kLoadLimit;
@@ -134,7 +143,7 @@ void RunTick(TTickState& state, TTickSystem& system) {
   //    file. A failed write throws out of the tick here, so the next-core
   //    step waits for a tick whose snapshot was written.
   if (state.SnapshotRequested) {
-    system.SaveSnapshot(state);
+    SaveHeldSnapshot(state, system);
     ReleaseSnapshot(state);
   }
 

@@ -15,6 +15,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "SnapshotRecord.h"
 
 // CoreLoad has one entry per bit of a 32-bit affinity mask.
 inline constexpr int kMaxCores = 32;
@@ -46,6 +49,11 @@ struct TTickState {
 
   // Snapshot collection: the records held for C:\Tmp\Snapshot.res.
   std::int32_t SnapshotCount = 0;
+  std::vector<Exchange::TSnapshotRecord> SnapshotRecords;
+  // The window station of the process last described in a record.
+  std::string LastWinStation;
+  // Ticks in a row whose snapshot write failed (see Snapshot.h).
+  int SnapshotFailedWrites = 0;
 };
 
 // The two fields of a process-list entry that the tick reads.

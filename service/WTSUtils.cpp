@@ -84,3 +84,13 @@ std::string GetSessionClientAddress(DWORD pid) {
   const auto* address = answer.As<WTS_CLIENT_ADDRESS>();
   return address ? ClientAddressText(address->AddressFamily, address->Address) : std::string();
 }
+
+TSessionAnswers QuerySessionAnswers(DWORD pid) {
+  TSessionAnswers answers;
+  answers.UserName = GetSessionUserName(pid);
+  answers.WinStationName = GetSessionWinStationName(pid);
+  if (!IsConsoleStation(answers.WinStationName)) answers.ClientName = GetSessionClientName(pid);
+  answers.ConnectState = GetSessionConnectState(pid);
+  answers.ClientAddress = GetSessionClientAddress(pid);
+  return answers;
+}

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "Snapshot.h"
+
 // The session id of a process. 0 when kernel32 has no ProcessIdToSessionId
 // (systems before Windows 2000); kUnknownSession when the call fails, for
 // instance because the process has ended in the meantime.
@@ -23,3 +25,8 @@ std::string GetSessionWinStationName(DWORD pid);
 std::string GetSessionClientName(DWORD pid);
 std::string GetSessionConnectState(DWORD pid);
 std::string GetSessionClientAddress(DWORD pid);
+
+// The five answers for a snapshot record, asked in the record's order: user,
+// window station, then the client name only off the console (the record
+// takes the computer name there), connection state, client address.
+TSessionAnswers QuerySessionAnswers(DWORD pid);

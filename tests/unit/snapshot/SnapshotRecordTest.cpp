@@ -1,23 +1,33 @@
 // The snapshot record is read by programs outside the service, so the bytes
 // it fills are checked against records made by hand from the layout.
-#include "SnapshotRecord.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
 #include "Fixtures.h"
+#include "Snapshot.h"
 
 namespace {
 
-using Exchange::FillSnapshotRecord;
-using Exchange::SessionAnswers;
-using Exchange::SnapshotProcess;
+using Exchange::TCoreCounts;
 using Exchange::TSnapshotRecord;
 
 std::string Bytes(const TSnapshotRecord& record) {
   return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+// What the walk knows of a process when it has counted it.
+struct SnapshotProcess {
+  std::int32_t sequence = 0;
+  std::uint32_t pid = 0;
+  std::uint32_t mask = 0;
+  int core = 0;
+  TCoreCounts counts{};
+};
+
+TSnapshotRecord Fill(const SnapshotProcess& p, const TSessionAnswers& session, std::string_view computerName) {
+  return FillSnapshotRecord(p.sequence, TCountedProcess{p.pid, p.mask, p.core}, p.counts, session, computerName);
 }
 
 // A process in a remote session, with every session text present.
@@ -32,20 +42,18 @@ SnapshotProcess RemoteProcess() {
   return p;
 }
 
-SessionAnswers RemoteSession() {
-  return {"marko", "RDP-Tcp#3", "PC-MARKO", "Active", "10.1.2.3"};
-}
+TSessionAnswers RemoteSession() { return {"marko", "RDP-Tcp#3", "PC-MARKO", "Active", "10.1.2.3"}; }
 
 TEST(SnapshotRecord, RemoteProcessByteForByte) {
   std::string expected = fixture::Record({"    1. ", "          2", "     0004", "marko", "PC-MARKO",
                                           "     1234", "RDP-Tcp#3", "Active", "10.1.2.3"});
   fixture::PutCount(expected, 0, 1);
   fixture::PutCount(expected, 2, 1);
-  EXPECT_EQ(Bytes(FillSnapshotRecord(RemoteProcess(), RemoteSession(), "TS01")), expected);
+  EXPECT_EQ(Bytes(Fill(RemoteProcess(), RemoteSession(), "TS01")), expected);
 }
 
 TEST(SnapshotRecord, ShortStringsHaveTheirLengthThenZeroes) {
-  const TSnapshotRecord r = FillSnapshotRecord(RemoteProcess(), RemoteSession(), "TS01");
+  const TSnapshotRecord r = Fill(RemoteProcess(), RemoteSession(), "TS01");
   const std::string bytes = Bytes(r);
   // UserName at 30: length 5, "marko", then ten zero bytes up to 46.
   EXPECT_EQ(bytes[30], 5);
@@ -59,7 +67,7 @@ TEST(SnapshotRecord, CountsAreLittleEndianSigned32) {
   SnapshotProcess p = RemoteProcess();
   for (int i = 0; i < Exchange::kCoreSlots; ++i) p.counts[i] = i * 0x01010101;
   p.counts[31] = -2;
-  const std::string bytes = Bytes(FillSnapshotRecord(p, RemoteSession(), ""));
+  const std::string bytes = Bytes(Fill(p, RemoteSession(), ""));
   EXPECT_EQ(bytes.substr(116 + 4 * 1, 4), std::string("\x01\x01\x01\x01", 4));
   EXPECT_EQ(bytes.substr(116 + 4 * 3, 4), std::string("\x03\x03\x03\x03", 4));
   EXPECT_EQ(bytes.substr(116 + 4 * 31, 4), std::string("\xFE\xFF\xFF\xFF", 4));
@@ -97,7 +105,7 @@ TEST(SnapshotRecord, NumberFieldsAreRightAlignedToTheirWidth) {
     p.core = c.core;
     p.mask = c.mask;
     p.pid = c.pid;
-    const TSnapshotRecord r = FillSnapshotRecord(p, {}, "");
+    const TSnapshotRecord r = Fill(p, {}, "");
     const std::string bytes = Bytes(r);
     EXPECT_EQ(bytes.substr(0, 8), std::string("\x07") + c.seqText) << c.name;
     EXPECT_EQ(bytes.substr(8, 12), std::string("\x0B") + c.coreText) << c.name;
@@ -122,9 +130,9 @@ TEST(SnapshotRecord, ConsoleProcessGetsTheComputerNameAsClient) {
       {"", "TS01", "PC-MARKO"},  // the window station query failed
   };
   for (const Case& c : cases) {
-    SessionAnswers s = RemoteSession();
-    s.winStationName = c.station;
-    const std::string bytes = Bytes(FillSnapshotRecord(RemoteProcess(), s, c.computerName));
+    TSessionAnswers s = RemoteSession();
+    s.WinStationName = c.station;
+    const std::string bytes = Bytes(Fill(RemoteProcess(), s, c.computerName));
     const std::string client = c.clientName;
     EXPECT_EQ(bytes.substr(46, 1 + client.size()), static_cast<char>(client.size()) + client) << c.station;
     EXPECT_EQ(bytes.substr(72, 1 + std::strlen(c.station)), static_cast<char>(std::strlen(c.station)) + std::string(c.station))
@@ -133,13 +141,13 @@ TEST(SnapshotRecord, ConsoleProcessGetsTheComputerNameAsClient) {
 }
 
 TEST(SnapshotRecord, LongTextsAreCutToTheirField) {
-  SessionAnswers s;
-  s.userName = "Administrator.TERMINALSERVER";          // 15 of 28 kept
-  s.winStationName = "RDP-Tcp#123456";                  // 11 of 14
-  s.clientName = "WORKSTATION-ACCOUNTING-7";            // 15 of 24
-  s.connectState = "Disconnected!";                     // 12 of 13
-  s.clientAddress = "Unspecified (console and listener session have no address)";
-  const std::string bytes = Bytes(FillSnapshotRecord(RemoteProcess(), s, "TS01"));
+  TSessionAnswers s;
+  s.UserName = "Administrator.TERMINALSERVER";          // 15 of 28 kept
+  s.WinStationName = "RDP-Tcp#123456";                  // 11 of 14
+  s.ClientName = "WORKSTATION-ACCOUNTING-7";            // 15 of 24
+  s.ConnectState = "Disconnected!";                     // 12 of 13
+  s.ClientAddress = "Unspecified (console and listener session have no address)";
+  const std::string bytes = Bytes(Fill(RemoteProcess(), s, "TS01"));
   std::string expected = fixture::Record({"    1. ", "          2", "     0004", "Administrator.T", "WORKSTATION-ACC",
                                           "     1234", "RDP-Tcp#123", "Disconnected", "Unspecified (co"});
   fixture::PutCount(expected, 0, 1);
@@ -148,17 +156,17 @@ TEST(SnapshotRecord, LongTextsAreCutToTheirField) {
 }
 
 TEST(SnapshotRecord, FailedQueriesLeaveEmptyZeroFields) {
-  const std::string bytes = Bytes(FillSnapshotRecord(RemoteProcess(), {}, "TS01"));
+  const std::string bytes = Bytes(Fill(RemoteProcess(), {}, "TS01"));
   EXPECT_EQ(bytes.substr(30, 32), std::string(32, '\0'));  // UserName, ClientName
   EXPECT_EQ(bytes.substr(72, 44), std::string(44, '\0'));  // WinStationName .. gap
 }
 
 TEST(SnapshotRecord, LongestTextsThatFitAreKeptWhole) {
-  SessionAnswers s;
-  s.connectState = "Disconnected";
-  s.clientAddress = "255.255.255.255";
-  s.userName = "exactly15chars!";
-  const std::string bytes = Bytes(FillSnapshotRecord(RemoteProcess(), s, ""));
+  TSessionAnswers s;
+  s.ConnectState = "Disconnected";
+  s.ClientAddress = "255.255.255.255";
+  s.UserName = "exactly15chars!";
+  const std::string bytes = Bytes(Fill(RemoteProcess(), s, ""));
   EXPECT_EQ(bytes.substr(84, 13), "\x0C" "Disconnected");
   EXPECT_EQ(bytes.substr(97, 16), "\x0F" "255.255.255.255");
   EXPECT_EQ(bytes.substr(30, 16), "\x0F" "exactly15chars!");

@@ -117,7 +117,9 @@ TEST_F(TickTest, TheSweepDeletesRequestFilesOfEveryAttributeAndNothingElse) {
                                                           "readonly.req", "req", "sub", "x.req.txt"}));
   EXPECT_EQ(ListDir("C:\\Tmp\\folder.req"), std::vector<std::string>{"inner.req"});
   EXPECT_EQ(ListDir("C:\\Tmp\\sub"), std::vector<std::string>{"inner.req"});
-  EXPECT_EQ(ReadBytes("C:\\Tmp\\Snapshot.res"), "records");
+  // The hidden system SaveSnapshot.req was a request all the same: answered
+  // with a snapshot of no records, as no ntvdm.exe runs.
+  EXPECT_EQ(ReadBytes("C:\\Tmp\\Snapshot.res"), "");
   EXPECT_EQ(ReadBytes(kNextCore), kCore0);
 }
 

@@ -8,7 +8,7 @@
 
 #include "Exchange.h"
 #include "Harness.h"
-#include "SnapshotRecord.h"
+#include "Snapshot.h"
 
 namespace {
 
@@ -27,15 +27,11 @@ RunResult RunReader(const std::string& args) {
   return RunProgram(Reader(), options);
 }
 
+// A record as the service fills it, for a process on the console.
 std::string RecordBytes(std::int32_t seq, std::uint32_t pid, int core, const std::string& user,
                         const Exchange::TCoreCounts& counts) {
-  Exchange::SnapshotProcess p;
-  p.sequence = seq;
-  p.pid = pid;
-  p.core = core;
-  p.mask = 1u << core;
-  p.counts = counts;
-  const Exchange::TSnapshotRecord r = FillSnapshotRecord(p, {user, "Console", "", "Active", ""}, "TS01");
+  const Exchange::TSnapshotRecord r =
+      FillSnapshotRecord(seq, TCountedProcess{pid, 1u << core, core}, counts, {user, "Console", "", "Active", ""}, "TS01");
   return std::string(reinterpret_cast<const char*>(&r), sizeof r);
 }
 
