@@ -220,6 +220,17 @@ TEST_F(SnapshotTest, AHardLinkInPlaceOfTheSnapshotFileIsNeverWritten) {
   EXPECT_EQ(ReadBytes(victim), precious);
 }
 
+TEST_F(SnapshotTest, TheReaderAsksTheRunningServiceAndPrintsItsAnswer) {
+  StandIn on1 = StandIn::Start(0x2);
+  StartAndWaitForFirstTick();
+  RunOptions options;
+  options.args = "--csv --request";
+  const RunResult r = RunProgram(BinFile("snapshot.exe"), options);
+  EXPECT_EQ(r.exitCode, 0u) << r.err;
+  const std::string pid = std::to_string(on1.id());
+  EXPECT_NE(r.out.find("\r\n1,1,0002," + pid + "," + UserName() + ",,,,,0,1,0,"), std::string::npos) << r.out;
+}
+
 TEST_F(SnapshotTest, OldSystemDeletesTheRequestAndWritesNoSnapshot) {
   VersionOverride xp("DravoskSvc.exe", "winxp64");
   StandIn on0 = StandIn::Start(0x1);
