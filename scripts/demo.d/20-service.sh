@@ -48,12 +48,12 @@ kv_demo_service() {
   # An uninstall of an absent service shows its failure even when silent.
   if wine sc query Dravonel </dev/null 2>/dev/null | grep -q STATE; then
     wine sc stop Dravonel </dev/null >/dev/null 2>&1
-    wine "$svc" /uninstall /silent </dev/null >/dev/null 2>&1
+    timeout 60 wine "$svc" /uninstall /silent </dev/null >/dev/null 2>&1
   fi
   wine taskkill /f /im ntvdm.exe </dev/null >/dev/null 2>&1
   rm -f "$next_core"
   echo "  $svc /install /silent, then start the service"
-  wine "$svc" /install /silent </dev/null >/dev/null 2>&1 || { echo "install failed"; return 1; }
+  timeout 60 wine "$svc" /install /silent </dev/null >/dev/null 2>&1 || { echo "install failed"; return 1; }
   wine sc start Dravonel </dev/null >/dev/null 2>&1
   wait_until 30 test -f "$next_core" || { echo "the service wrote no next-core file"; return 1; }
   wait_ticks
@@ -77,7 +77,7 @@ kv_demo_service() {
   echo "  Stop and uninstall the service; end the instances"
   wine sc stop Dravonel </dev/null >/dev/null 2>&1
   wait_until 30 sh -c "wine sc query Dravonel </dev/null 2>/dev/null | grep -q STOPPED"
-  wine "$svc" /uninstall /silent </dev/null >/dev/null 2>&1
+  timeout 60 wine "$svc" /uninstall /silent </dev/null >/dev/null 2>&1
   wine taskkill /f /im ntvdm.exe </dev/null >/dev/null 2>&1
   n=$(count_hosts)
   echo "    service removed; NTVDM hosts left: $n"
