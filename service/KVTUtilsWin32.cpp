@@ -63,7 +63,7 @@ void WriteToLog(std::string_view message) {
   DWORD error = 0;
   TKernelHandle log = OpenExchangeFileForWrite(std::string(Exchange::kServiceLogFile), GENERIC_READ | GENERIC_WRITE, error);
   if (!log) return;
-  if (SetFilePointer(log.get(), 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER && GetLastError() != NO_ERROR) return;
+  if (!SetFilePointerEx(log.get(), LARGE_INTEGER{}, nullptr, FILE_END)) return;
   if (WriteAll(log.get(), ServiceTexts::LogLine(message)) != 0) return;
   FlushFileBuffers(log.get());
 }
