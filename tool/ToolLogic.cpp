@@ -172,23 +172,20 @@ std::string CutValue(std::string_view line) {
 bool FirstLine::Feed(std::string_view bytes) {
   // Nine characters are kept on either side of the first "=": the value
   // takes eight, and the ninth tells whether a CR in the eighth place ends
-  // the line or belongs to it.
+  // the line or belongs to it. Past nine, a CR before the line end could
+  // only drop a character the value does not take.
   constexpr std::size_t kKept = 9;
   for (char c : bytes) {
     if (settled_) break;
     std::string& kept = seenEquals_ ? tail_ : head_;
     if (c == '\n') {
-      if (lastKept_ && !kept.empty() && kept.back() == '\r') kept.pop_back();
+      if (!kept.empty() && kept.back() == '\r') kept.pop_back();
       settled_ = true;
     } else if (!seenEquals_ && c == '=') {
       seenEquals_ = true;
-      lastKept_ = false;
     } else if (kept.size() < kKept) {
       kept += c;
-      lastKept_ = true;
       settled_ = seenEquals_ && kept.size() == kKept;
-    } else {
-      lastKept_ = false;
     }
   }
   return settled_;

@@ -85,7 +85,6 @@ class FirstLine {
   std::string head_;  // the line's first characters, up to its first "="
   std::string tail_;  // characters after the first "="
   bool seenEquals_ = false;
-  bool lastKept_ = false;  // the last byte fed was kept, so a CR in it may end the line
   bool settled_ = false;
 };
 
