@@ -155,18 +155,18 @@ void WriteToFile(const RunState& run, std::string_view text) {
   PauseAfterFailure();
 }
 
-ReqFile CreateReqFile(const RunState& run, const std::string& fileName) {
+Tool::ProbeClaim CreateReqFile(const RunState& run, const std::string& fileName) {
   FileHandle file = OpenShared(fileName, GENERIC_WRITE, CREATE_NEW);
   if (file.valid()) {
     file.Close();
-    return ReqFile::Created;
+    return Tool::ProbeClaim::Created;
   }
   const DWORD error = GetLastError();
-  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return ReqFile::NameTaken;
+  if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Tool::ProbeClaim::NameTaken;
   WriteToLog(run, Tool::kLogCreateReqFile, Tool::kMsgCannotCreateProbe);
   WriteConsoleLine(Tool::kMsgCannotCreateProbe);
   PauseAfterFailure();
-  return ReqFile::Failed;
+  return Tool::ProbeClaim::Failed;
 }
 
 bool OSisXPorLower(const RunState& run) {
@@ -218,17 +218,11 @@ void CollectConditions(RunState& run) {
 
 bool IsServiceActive(RunState& run) {
   run.ProbeNameFree = false;
-  while (!run.ProbeNameFree) {
-    run.ProbeFileName = Exchange::ProbeFileName(Tool::DrawProbeNumber(ProbeSeed()));
-    if (EntryExists(run.ProbeFileName)) continue;
-    // Another run may take the same name between the test and the creation;
-    // the creation itself then fails, and this run draws again.
-    switch (CreateReqFile(run, run.ProbeFileName)) {
-      case ReqFile::Created: run.ProbeNameFree = true; break;
-      case ReqFile::NameTaken: break;
-      case ReqFile::Failed: return false;
-    }
-  }
+  const std::optional<std::string> probe = Tool::ClaimProbeName(
+      ProbeSeed, EntryExists, [&run](const std::string& name) { return CreateReqFile(run, name); });
+  if (!probe) return false;
+  run.ProbeFileName = *probe;
+  run.ProbeNameFree = true;
   Sleep(kProbeWaitMs);
   if (!EntryExists(run.ProbeFileName)) return true;
   DeleteFileA(run.ProbeFileName.c_str());

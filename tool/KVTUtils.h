@@ -6,6 +6,7 @@
 #pragma once
 
 #include "KVTInit.h"
+#include "ToolLogic.h"
 
 #include <string>
 #include <string_view>
@@ -33,11 +34,10 @@ std::string ReadFromFile(const RunState& run);
 // Replaces the next-core file with text + CR LF. Failures are reported.
 void WriteToFile(const RunState& run, std::string_view text);
 
-enum class ReqFile { Created, NameTaken, Failed };
 // Creates the empty probe file, only if no file of that name exists yet, so
 // two runs can never share one probe. A failure other than a taken name is
 // reported.
-ReqFile CreateReqFile(const RunState& run, const std::string& fileName);
+Tool::ProbeClaim CreateReqFile(const RunState& run, const std::string& fileName);
 
 // True on Windows NT of major version 5 or lower; false when the version
 // cannot be read (after a log line).

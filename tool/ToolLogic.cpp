@@ -239,6 +239,20 @@ std::uint32_t DrawProbeNumber(std::uint32_t seed) {
   }
 }
 
+std::optional<std::string> ClaimProbeName(const std::function<std::uint32_t()>& seed,
+                                          const std::function<bool(const std::string&)>& inUse,
+                                          const std::function<ProbeClaim(const std::string&)>& create) {
+  for (;;) {
+    std::string name = Exchange::ProbeFileName(DrawProbeNumber(seed()));
+    if (inUse(name)) continue;
+    switch (create(name)) {
+      case ProbeClaim::Created: return name;
+      case ProbeClaim::NameTaken: continue;
+      case ProbeClaim::Failed: return std::nullopt;
+    }
+  }
+}
+
 // ---- Log and console texts --------------------------------------------------
 
 std::string LogFileName(std::string_view logDir, std::string_view name) {

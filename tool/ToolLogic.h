@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,6 +117,18 @@ int NextCoreAfter(int prevCore, std::int32_t processorCount);
 // A probe number from 0 up to, not including, 99999, drawn uniformly by a
 // generator freshly seeded with seed.
 std::uint32_t DrawProbeNumber(std::uint32_t seed);
+
+// What became of an attempt to create a probe file that must not exist yet.
+enum class ProbeClaim { Created, NameTaken, Failed };
+
+// Draws probe names, each from a fresh seed, until one is claimed. A name in
+// use is skipped, and so is one that another run claims between the test
+// and the creation: two runs never share a probe, or the one that woke
+// second would find the file gone and take the service for present.
+// Returns the claimed name, or nothing when a creation failed.
+std::optional<std::string> ClaimProbeName(const std::function<std::uint32_t()>& seed,
+                                          const std::function<bool(const std::string&)>& inUse,
+                                          const std::function<ProbeClaim(const std::string&)>& create);
 
 // ---- Log and console texts --------------------------------------------------
 

@@ -363,6 +363,62 @@ TEST(ProbeNumber, SpreadEvenlyOverTheRange) {
   EXPECT_GT(highest, 99948u);
 }
 
+// Plays C:\Tmp for the probe: names in use, and names another run takes
+// between this run's test and its creation.
+struct ProbeScene {
+  std::uint32_t nextSeed = 100;
+  int seeds = 0;
+  std::set<std::string> inUse;
+  std::set<std::string> takenByOthers;
+  bool creationFails = false;
+  std::vector<std::string> created;
+
+  std::optional<std::string> Claim() {
+    return Tool::ClaimProbeName(
+        [this] {
+          ++seeds;
+          return nextSeed++;
+        },
+        [this](const std::string& name) { return inUse.count(name) != 0; },
+        [this](const std::string& name) {
+          created.push_back(name);
+          if (creationFails) return Tool::ProbeClaim::Failed;
+          return takenByOthers.count(name) ? Tool::ProbeClaim::NameTaken : Tool::ProbeClaim::Created;
+        });
+  }
+};
+
+std::string ProbeOfSeed(std::uint32_t seed) { return Exchange::ProbeFileName(Tool::DrawProbeNumber(seed)); }
+
+TEST(ProbeClaim, AFreeNameAtTheFirstDraw) {
+  ProbeScene scene;
+  EXPECT_EQ(scene.Claim(), ProbeOfSeed(100));
+  EXPECT_EQ(scene.seeds, 1);
+  EXPECT_EQ(scene.created, std::vector<std::string>{ProbeOfSeed(100)});
+}
+
+TEST(ProbeClaim, NamesInUseAreNeverCreated) {
+  ProbeScene scene;
+  for (std::uint32_t seed = 100; seed < 150; ++seed) scene.inUse.insert(ProbeOfSeed(seed));
+  EXPECT_EQ(scene.Claim(), ProbeOfSeed(150));
+  EXPECT_EQ(scene.seeds, 51) << "a fresh seed for every draw";
+  EXPECT_EQ(scene.created, std::vector<std::string>{ProbeOfSeed(150)});
+}
+
+TEST(ProbeClaim, ANameAnotherRunCreatesFirstIsDrawnAgain) {
+  ProbeScene scene;
+  scene.takenByOthers = {ProbeOfSeed(100), ProbeOfSeed(101)};
+  EXPECT_EQ(scene.Claim(), ProbeOfSeed(102));
+  EXPECT_EQ(scene.created, (std::vector<std::string>{ProbeOfSeed(100), ProbeOfSeed(101), ProbeOfSeed(102)}));
+}
+
+TEST(ProbeClaim, AFailedCreationEndsTheDraws) {
+  ProbeScene scene;
+  scene.creationFails = true;
+  EXPECT_EQ(scene.Claim(), std::nullopt);
+  EXPECT_EQ(scene.created.size(), 1u);
+}
+
 // ---- Log and console texts -------------------------------------------------------
 
 TEST(LogFileName, UnderTheLogDirectoryWithUnsafeCharactersReplaced) {
