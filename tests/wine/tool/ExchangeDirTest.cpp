@@ -40,35 +40,37 @@ TEST_F(ToolExchangeDir, AFileInPlaceOfTheDirectory) {
   EXPECT_EQ(Log("WriteToFile"), "kvt: Greska pri upisu u NextCPU.txt: File access error 3\r\n");
 }
 
-// Another program writes the next-core file and lets others only read it:
-// the round robin cannot read it, so it has no previous core.
-TEST_F(ToolExchangeDir, AFileHeldByAWriterCannotBeRead) {
-  WriteBytes(kNextCpu, ToolFile("2", 1));
-  HeldFile writer(kNextCpu, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
-  ASSERT_TRUE(writer.ok());
-  const RunResult r = RunTool();
-  EXPECT_EQ(Code(r), 1);
-  EXPECT_EQ(r.out, "Greska pri citanju iz NextCPU.txt: File access error 32\r\n");
-  EXPECT_EQ(r.err, "Mirtavel: the value \"-1\" in C:\\Tmp\\NextCPU.txt is not a core mask; no core chosen.\r\n");
-  EXPECT_GE(r.elapsedMs, kFailurePauseMs);
-  EXPECT_EQ(Log("WriteToFile"), "kvt: Greska pri citanju iz NextCPU.txt: File access error 32\r\n");
-  EXPECT_EQ(ReadBytes(kNextCpu), ToolFile("2", 1));
-}
-
-// Another program reads the next-core file: the tool reads it too, but may
-// not replace it under the reader. It reports that and still returns the
-// core it chose.
-TEST_F(ToolExchangeDir, AFileHeldByAReaderCannotBeReplaced) {
-  WriteBytes(kNextCpu, ToolFile("2", 1));
-  HeldFile reader(kNextCpu, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-  ASSERT_TRUE(reader.ok());
-  const RunResult r = RunTool();
-  EXPECT_EQ(Code(r), 4);
-  EXPECT_EQ(r.out, "Greska pri upisu u NextCPU.txt: File access error 32\r\n");
-  EXPECT_EQ(r.err, "");
-  EXPECT_GE(r.elapsedMs, kFailurePauseMs);
-  EXPECT_EQ(Log("WriteToFile"), "kvt: Greska pri upisu u NextCPU.txt: File access error 32\r\n");
-  EXPECT_EQ(ReadBytes(kNextCpu), ToolFile("2", 1));
+// Another program has the next-core file open and lets others only read it.
+// Held by a writer, the round robin cannot read it and so has no previous
+// core; held by a reader, the tool reads it but may not replace it, and
+// still returns the core it chose. Either way the failure is told, logged
+// and paused on, and the file is left as it was.
+TEST_F(ToolExchangeDir, AFileHeldByAnotherProgram) {
+  struct Case {
+    const char* name;
+    DWORD access;
+    int code;
+    const char* message;
+    const char* err;
+  };
+  const Case cases[] = {
+      {"held by a writer", GENERIC_WRITE, 1, "Greska pri citanju iz NextCPU.txt: File access error 32",
+       "Mirtavel: the value \"-1\" in C:\\Tmp\\NextCPU.txt is not a core mask; no core chosen.\r\n"},
+      {"held by a reader", GENERIC_READ, 4, "Greska pri upisu u NextCPU.txt: File access error 32", ""},
+  };
+  for (const Case& c : cases) {
+    RemoveTree(AffinityDir() + "\\kvt_WriteToFile.log");
+    WriteBytes(kNextCpu, ToolFile("2", 1));
+    HeldFile other(kNextCpu, c.access, FILE_SHARE_READ, OPEN_EXISTING);
+    ASSERT_TRUE(other.ok()) << c.name;
+    const RunResult r = RunTool();
+    EXPECT_EQ(Code(r), c.code) << c.name;
+    EXPECT_EQ(r.out, std::string(c.message) + "\r\n") << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_GE(r.elapsedMs, kFailurePauseMs) << c.name;
+    EXPECT_EQ(Log("WriteToFile"), "kvt: " + std::string(c.message) + "\r\n") << c.name;
+    EXPECT_EQ(ReadBytes(kNextCpu), ToolFile("2", 1)) << c.name;
+  }
 }
 
 // A reader that lets others write, as a batch file reading the file does,
