@@ -26,30 +26,40 @@ std::set<DWORD> ProcessesNamed(const char* exe) {
   return ids;
 }
 
-// What Start.bat leaves running: app.exe in a console of its own. Both are
-// ended with the test, or they would hold the test's output open.
+// What Start.bat leaves running: app.exe in a console of its own. A started
+// program creates its console host only as it starts up, so the test waits
+// for both before it goes on, and ends both with the test: an orphaned host
+// would keep the test's output open.
 class StartedApps {
  public:
   ~StartedApps() {
     for (const char* exe : {"app.exe", "conhost.exe"}) {
-      for (DWORD id : ProcessesNamed(exe)) {
-        if (before_.count(id)) continue;
+      for (DWORD id : New(exe)) {
         Handle process(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id));
         TerminateProcess(process.get(), 0);
         WaitForSingleObject(process.get(), 5000);
       }
     }
   }
-  std::size_t Apps() const { return ProcessesNamed("app.exe").size() - before_apps_; }
+
+  // True once n app.exe have started since the test began, each with its
+  // console host.
+  bool Started(std::size_t n) const { return New("app.exe").size() == n && New("conhost.exe").size() == n; }
 
  private:
-  std::set<DWORD> before_ = Union(ProcessesNamed("app.exe"), ProcessesNamed("conhost.exe"));
-  std::size_t before_apps_ = ProcessesNamed("app.exe").size();
-
-  static std::set<DWORD> Union(std::set<DWORD> a, const std::set<DWORD>& b) {
-    a.insert(b.begin(), b.end());
-    return a;
+  std::set<DWORD> New(const char* exe) const {
+    std::set<DWORD> ids;
+    for (DWORD id : ProcessesNamed(exe)) {
+      if (!before_.count(id)) ids.insert(id);
+    }
+    return ids;
   }
+
+  std::set<DWORD> before_ = [] {
+    std::set<DWORD> ids = ProcessesNamed("app.exe");
+    for (DWORD id : ProcessesNamed("conhost.exe")) ids.insert(id);
+    return ids;
+  }();
 };
 
 class ExampleStartBat : public ToolScene {
@@ -97,7 +107,7 @@ TEST_F(ExampleStartBat, StartsTheApplicationOnTheChosenCore) {
     EXPECT_EQ(r.exitCode, 0u) << s.name;
     EXPECT_NE(r.out.find(std::string(">") + s.start + " "), std::string::npos) << s.name << "\n" << r.out;
     ++started;
-    EXPECT_TRUE(WaitFor([&] { return apps.Apps() == started; }, 10000)) << s.name << ": app.exe was started";
+    EXPECT_TRUE(WaitFor([&] { return apps.Started(started); }, 10000)) << s.name << ": app.exe was started";
   }
 }
 
@@ -106,7 +116,7 @@ TEST_F(ExampleStartBat, WithoutTheToolTheApplicationStillStarts) {
   StartedApps apps;
   const RunResult r = RunStartBat("4");
   EXPECT_NE(r.out.find(">start \"\" app.exe "), std::string::npos) << r.out;
-  EXPECT_TRUE(WaitFor([&] { return apps.Apps() == 1; }, 10000));
+  EXPECT_TRUE(WaitFor([&] { return apps.Started(1); }, 10000));
 }
 
 }  // namespace
