@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -138,7 +139,21 @@ int main() {
   Measure("No ntvdm.exe", 0);
 
   std::vector<harness::StandIn> standIns;
-  for (int i = 0; i < kStandIns; ++i) standIns.push_back(harness::StandIn::Start(i % 2 == 0 ? 0x1 : 0x2));
+  for (int i = 0; i < kStandIns; ++i) {
+    // Wine now and then fails a process start on a busy machine; try again.
+    for (int attempt = 1;; ++attempt) {
+      try {
+        standIns.push_back(harness::StandIn::Start(i % 2 == 0 ? 0x1 : 0x2));
+        break;
+      } catch (const std::exception& error) {
+        if (attempt == 5) {
+          std::printf("%s\n", error.what());
+          return 1;
+        }
+        Sleep(500);
+      }
+    }
+  }
   std::printf("\n");
   Measure("50 stand-in ntvdm.exe, on cores 0 and 1", kStandIns);
   return 0;

@@ -15,7 +15,9 @@ bin=$KV_BUILD/x64/bin
 idle_seconds=${KV_IDLE_SECONDS:-60}
 
 kv_say "Tick bench"
-wine "$bin/service_tick_bench.exe" </dev/null
+wine "$bin/service_tick_bench.exe" </dev/null || echo "the tick bench failed"
+# Nothing of the bench may stay behind: the service is to idle.
+wine taskkill /f /im ntvdm.exe </dev/null >/dev/null 2>&1
 
 kv_say "Service idle for $idle_seconds s"
 wine "$bin/DravoskSvc.exe" /uninstall /silent </dev/null >/dev/null 2>&1
