@@ -89,6 +89,9 @@ TEST_F(ServiceManager, UninstallRunsTheProgramAndClosesTheServiceHandleAtOnce) {
   manager.Uninstall(folder + "\\DravoskSvc.exe", false);
   EXPECT_FALSE(IsScmState(manager.QueryState()));
   EXPECT_TRUE(ServiceExists(kDravonel));
+  // Nothing waits for the started program, so let the first one record
+  // itself before the second starts: otherwise their order is a race.
+  ASSERT_TRUE(WaitFor([&] { return RecordedStarts(folder).size() == 1; }, kStateTimeoutMs));
   manager.Uninstall(folder + "\\DravoskSvc.exe", true);
 
   ASSERT_TRUE(WaitFor([&] { return RecordedStarts(folder).size() == 2; }, kStateTimeoutMs));
