@@ -18,6 +18,10 @@ int CoreIndexOfMask(std::uint32_t mask) {
   return square > (std::uint64_t{1} << (2 * k + 1)) ? k + 1 : k;
 }
 
+std::string NextCoreWriteFailedMessage(std::uint32_t error) {
+  return "Greska pri upisu u NextCPU.txt: File access error " + std::to_string(error);
+}
+
 std::string ProbeFileName(std::uint32_t n) {
   std::string name(kProbePrefix);
   name += std::to_string(n);

@@ -55,6 +55,10 @@ std::string MaskText(int core);
 // there is no tie to break.
 int CoreIndexOfMask(std::uint32_t mask);
 
+// The log message of either writer when the next-core file cannot be written:
+// "Greska pri upisu u NextCPU.txt: File access error <n>", n the Win32 error.
+std::string NextCoreWriteFailedMessage(std::uint32_t error);
+
 // The probe file name for a drawn number: "C:\Tmp\IsServiceActive<n>.req".
 std::string ProbeFileName(std::uint32_t n);
 

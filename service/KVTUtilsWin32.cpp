@@ -83,7 +83,7 @@ void WriteNextCoreFile(std::string_view text) {
       }
     }
   }
-  if (error != 0) WriteToLog(ServiceTexts::NextCoreWriteFailedMessage(error));
+  if (error != 0) WriteToLog(Exchange::NextCoreWriteFailedMessage(error));
 }
 
 void SaveSnapshot(const std::vector<Exchange::TSnapshotRecord>& records) {

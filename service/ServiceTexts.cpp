@@ -9,10 +9,6 @@ std::string LogLine(std::string_view message) {
   return line;
 }
 
-std::string NextCoreWriteFailedMessage(std::uint32_t errorCode) {
-  return std::string(kMsgNextCoreWriteFailed) + std::to_string(errorCode);
-}
-
 std::string ServiceFailedText(std::string_view step, std::string_view message) {
   std::string text = "Service failed on ";
   text += step;

@@ -26,12 +26,9 @@ inline constexpr std::string_view kEventSourcesKey = "SYSTEM\\CurrentControlSet\
 // Service log: every line is the prefix, the message and CR LF.
 inline constexpr std::string_view kLogPrefix = "SVC: ";
 inline constexpr std::string_view kMsgWalkFailed = "Greska prilikom prikupljanja podataka o procesima!";
-inline constexpr std::string_view kMsgNextCoreWriteFailed = "Greska pri upisu u NextCPU.txt: File access error ";
 
 // "SVC: " + message + CR LF.
 std::string LogLine(std::string_view message);
-// The log message for a failed write of the next-core file with its Win32 error code.
-std::string NextCoreWriteFailedMessage(std::uint32_t errorCode);
 
 // Event-log reports.
 inline constexpr std::string_view kStepStart = "start";

@@ -282,7 +282,7 @@ std::string ReadFailedMessage(std::uint32_t error) {
 }
 
 std::string WriteFailedMessage(std::uint32_t error) {
-  return FileAccessMessage("Greska pri upisu u NextCPU.txt", error);
+  return Exchange::NextCoreWriteFailedMessage(error);
 }
 
 std::string VersionFailedMessage(std::uint32_t error) {

@@ -1,6 +1,7 @@
 // The service's own texts, byte for byte: administrators search for them.
 #include <gtest/gtest.h>
 
+#include "Exchange.h"
 #include "ServiceTexts.h"
 
 namespace {
@@ -10,8 +11,8 @@ using namespace ServiceTexts;
 TEST(ServiceTexts, LogLines) {
   EXPECT_EQ(LogLine("Kreiran direktorijum C:\\Tmp!"), "SVC: Kreiran direktorijum C:\\Tmp!\r\n");
   EXPECT_EQ(LogLine(kMsgWalkFailed), "SVC: Greska prilikom prikupljanja podataka o procesima!\r\n");
-  EXPECT_EQ(NextCoreWriteFailedMessage(32), "Greska pri upisu u NextCPU.txt: File access error 32");
-  EXPECT_EQ(NextCoreWriteFailedMessage(5), "Greska pri upisu u NextCPU.txt: File access error 5");
+  EXPECT_EQ(Exchange::NextCoreWriteFailedMessage(32), "Greska pri upisu u NextCPU.txt: File access error 32");
+  EXPECT_EQ(Exchange::NextCoreWriteFailedMessage(5), "Greska pri upisu u NextCPU.txt: File access error 5");
 }
 
 TEST(ServiceTexts, EventLogReports) {
